@@ -1,0 +1,176 @@
+// Where data comes from: addresses of programs and of templates, inherited connections, and what the log says
+// where there is nothing.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "tests/qbsvrl6/api/api_fixture.h"
+
+namespace api_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kColumns =
+    R"(<Columns><Column name="n" width="50mm"><Content text="[n]"/></Column></Columns>)";
+
+// The template is in "tpl/" below the working directory.
+class DataTest : public ApiTest {
+protected:
+    DataTest() { fs::create_directory("tpl"); }
+
+    // A report with one grid; DATA and RECORDSET are attributes.
+    void writeTemplate(const std::string& data, const std::string& recordset,
+                       const std::string& header = "") {
+        write("tpl/t.qbf", "<Report version=\"1\"><Data " + data + "/>" + header +
+                               "<Grid titleHeight=\"0mm\"><Recordset " + recordset + "/>" + kColumns +
+                               "</Grid></Report>");
+    }
+
+    // The rows as CSV, with ";" for the line ends.
+    static std::string rows(tagQBReport* report) {
+        std::string text = exported(report, QBExportType_CSV);
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, ";");
+        return text;
+    }
+};
+
+TEST_F(DataTest, ProgramsNameFilesFromTheWorkingDirectoryAndTemplatesFromTheirs) {
+    write("data.txt", R"([{"n":"program"}])");
+    write("tpl/data.txt", R"([{"n":"template"}])");
+    write("only.txt", R"([{"n":"program"}])");
+    writeTemplate(R"(connection="xml" query="data.txt")", "");
+    const OwnReport report;
+    ASSERT_EQ(QBReportLoadFromFile(report, u"tpl/t.qbf"), 1);
+    EXPECT_EQ(rows(report), "template;");
+    QBReportSetQuerySQL(report, u"data.txt");
+    EXPECT_EQ(rows(report), "program;");
+    QBReportSetQuerySQL(report, u"tpl/data.txt");
+    EXPECT_EQ(rows(report), "template;");
+    EXPECT_EQ(QBReportLoadDataFromURL(report, u"data.txt"), 1);
+    EXPECT_EQ(rows(report), "program;");
+    EXPECT_NE(narrow(QBReportExtractXMLFromURL(report, u"data.txt")).find("program"), std::string::npos);
+
+    writeTemplate(R"(connection="xml" query="only.txt")", "");
+    ASSERT_EQ(QBReportLoadFromFile(report, u"tpl/t.qbf"), 1);
+    takeLog();
+    EXPECT_EQ(rows(report), "(null)");
+    const std::string log = takeLog();
+    EXPECT_NE(log.find("tpl/t.qbf: the query \"tpl/only.txt\": tpl/only.txt: No such file"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(DataTest, SavedCopiesNameTheFilesOfTheirOriginal) {
+    write("data.txt", R"([{"n":"program"}])");
+    write("tpl/data.txt", R"([{"n":"template"}])");
+    writeTemplate(R"(connection="xml" query="data.txt")", "");
+    const OwnReport report;
+    const OwnReport copy;
+    for (const char* expected : {"template;", "program;"}) {
+        QBReportLoadFromFile(report, u"tpl/t.qbf");
+        if (std::string(expected) == "program;") QBReportSetQuerySQL(report, u"data.txt");
+        ASSERT_EQ(QBReportSaveToFile(report, u"some/where/copy.qbf"), 1);
+        fs::current_path("tpl");
+        EXPECT_EQ(QBReportLoadFromFile(copy, u"../some/where/copy.qbf"), 1);
+        EXPECT_EQ(rows(copy), expected);
+        fs::current_path(directory_);
+    }
+}
+
+TEST_F(DataTest, QueriesInheritTheirConnection) {
+    write("tpl/a.txt", R"([{"n":"a"}])");
+    write("tpl/b.txt", R"([{"n":"b"}])");
+    const std::string inner =
+        std::string(
+            R"(<ReportHeader height="5mm"><SubReport width="90mm" height="5mm"><Report><Data query="b.txt"/>)") +
+        "<Grid titleHeight=\"0mm\">" + kColumns + "</Grid></Report></SubReport></ReportHeader>";
+    const struct {
+        const char* data;
+        const char* recordset;
+        std::string header;
+        const char* expected;
+        const char* error;
+    } cases[] = {
+        {R"(connection="xml")", R"(query="b.txt")", "", "b;", ""},
+        {R"(connection="xml" query="a.txt")", R"(query="b.txt")", "", "b;", ""},
+        {R"(connection="xml" query="a.txt")", "", "", "a;", ""},
+        {R"(connection="xml" query="a.txt")", "", inner, "b,;a,;", ""},
+        {"", R"(connection="xml" query="b.txt")", "", "b;", ""},
+        {"", R"(query="b.txt")", "", "", "the query \"tpl/b.txt\" is not read"},
+        {R"(query="a.txt")", "", "", "", "the query \"tpl/a.txt\" is not read"},
+        {"", "", inner, "", "the query \"tpl/b.txt\" is not read"},
+        {R"(connection="sql" query="a.txt")", "", "", "(null)", "the connection \"sql\""},
+        {R"(connection="xml")", R"(query="http://u:secret@127.0.0.1:1/x")", "", "(null)",
+         "the query \"http://127.0.0.1:1/x\": "},
+    };
+    const OwnReport report;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.data) + " / " + test.recordset + " / " + test.header);
+        writeTemplate(test.data, test.recordset, test.header);
+        ASSERT_EQ(QBReportLoadFromFile(report, u"tpl/t.qbf"), 1) << takeLog();
+        takeLog();
+        EXPECT_EQ(rows(report), test.expected);
+        const std::string log = takeLog();
+        EXPECT_NE(log.find(test.error), std::string::npos) << log;
+        EXPECT_EQ(log.empty(), *test.error == '\0') << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    }
+    // The connection of a program takes part, and data that it loads needs none.
+    writeTemplate("", R"(query="b.txt")");
+    QBReportLoadFromFile(report, u"tpl/t.qbf");
+    QBReportSetConnectionString(report, u"xml");
+    EXPECT_EQ(rows(report), "b;");
+    QBReportSetConnectionString(report, u"");
+    QBReportLoadDataFromURL(report, u"tpl/a.txt");
+    EXPECT_EQ(rows(report), "a;");
+}
+
+TEST_F(DataTest, TheLogSaysWhyThereAreNoRows) {
+    write("tpl/a.txt", R"({"Orders":[{"n":"a"}],"Lines":[]})");
+    write("tpl/list.txt", R"([{"n":"a"}])");
+    const std::string chart =
+        R"(<ReportHeader height="9mm"><Chart width="9mm" height="9mm" table="Line"><Series value="n"/></Chart></ReportHeader>)";
+    const struct {
+        const char* data;
+        const char* recordset;
+        std::string header;
+        const char* log;
+    } cases[] = {
+        {R"(connection="xml" query="a.txt" table="Ordres")", "", "",
+         " error T tpl/t.qbf: tpl/a.txt has no table \"Ordres\" for the report; did you mean \"Orders\"? "
+         "There are: Orders, Lines"},
+        {R"(connection="xml" query="a.txt")", R"(table="x")", "",
+         " error T tpl/t.qbf: tpl/a.txt has no table \"x\" for the grid; there are: Orders, Lines"},
+        {R"(connection="xml" query="a.txt" table="Orders")", "", chart,
+         " error T tpl/t.qbf: tpl/a.txt has no table \"Line\" for a chart; did you mean \"Lines\"? There "
+         "are: Orders, Lines"},
+        {R"(connection="xml" query="list.txt" table="x")", "", "",
+         " error T tpl/t.qbf: tpl/list.txt has no table \"x\" for the report; its one table has no name"},
+        {"", "", "", " warning T tpl/t.qbf: the grid has no rows: there is no data"},
+        {R"(connection="xml" query="a.txt" table="Lines")", "", "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.data) + " / " + test.recordset + " / " + test.header);
+        writeTemplate(test.data, test.recordset, test.header);
+        const OwnReport report;
+        ASSERT_EQ(QBReportLoadFromFile(report, u"tpl/t.qbf"), 1) << takeLog();
+        takeLog();
+        EXPECT_NE(rows(report), "(null)");
+        std::string log = takeLog();
+        log.erase(std::min(log.find("\n"), log.size()));  // what comes of it is of no interest
+        if (!log.empty()) {                               // without the time and the thread's number
+            log.erase(0, std::string("2026-01-01 00:00:00.000").size());
+            const std::size_t thread = log.find(' ', 1) + 1;
+            log.replace(thread, log.find(' ', thread) - thread, "T");
+        }
+        EXPECT_EQ(log, test.log);
+    }
+    const OwnReport nothing;
+    exported(nothing, QBExportType_PDF);
+    EXPECT_NE(takeLog().find("the report is empty: no template is loaded"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace api_test
